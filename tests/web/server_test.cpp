@@ -195,6 +195,7 @@ TEST_F(ServerTest, TokenIsAskedOfEveryRequest) {
       {"bearer", "Authorization: Bearer " + token + "\r\n", 200},
       {"wrong bearer", "Authorization: Bearer 0123456789abcdef-statioN\r\n", 401},
       {"longer bearer", "Authorization: Bearer " + token + "x\r\n", 401},
+      {"its beginning", "Authorization: Bearer 0123456789abcdef\r\n", 401},
       {"basic with the token as password", "Authorization: Basic " + [&] {
          std::string pair = "operator:" + token, out;   // base64 by hand, as a browser sends it
          const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
