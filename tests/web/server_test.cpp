@@ -23,13 +23,6 @@ namespace {
 using namespace web_test;
 using testing::WriteBytes;
 
-ServerLimits TestLimits() {
-  ServerLimits limits;   // the program's own, with shorter waits so the tests end sooner
-  limits.IdleSeconds = 2;
-  limits.RequestSeconds = 2;
-  return limits;
-}
-
 class ServerTest : public ::testing::Test {
  protected:
   void Start(std::optional<std::string> token = std::nullopt) {
@@ -41,11 +34,12 @@ class ServerTest : public ::testing::Test {
     ASSERT_EQ(::symlink("../../secret/passwd", (Data + "2024/20240603.KRF").c_str()), 0);
     Settings.KrfFolder = Settings.CsvFolder = Data;
     Station = std::make_unique<StationSource>(Settings, FoldersOf(Settings, ""));
+    ServerLimits limits;   // the program's own, with shorter waits so the tests end sooner
+    limits.IdleSeconds = limits.RequestSeconds = 2;
     Server = std::make_unique<HttpServer>(
         [this](const Request& r) { return Route(*Station, r, static_cast<std::int64_t>(std::time(nullptr))); },
-        TestLimits(), token);
+        limits, token);
     std::string error;
-    std::string text;
     const auto address = ParseListenAddress("127.0.0.1:0", error);
     ASSERT_TRUE(Server->Start(*address, error)) << error;
     Port = Server->Port();
@@ -132,15 +126,7 @@ TEST_F(ServerTest, ThousandRequestsAtOnceAreEachAnsweredOrDropped) {
   ::setrlimit(RLIMIT_NOFILE, &files);
   const int clients = files.rlim_cur >= 2500 ? 1000 : static_cast<int>(files.rlim_cur / 2 - 100);
   std::vector<UniqueFd> sockets;
-  for (int i = 0; i < clients; ++i) {
-    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(Port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-    sockets.push_back(std::move(fd));
-  }
+  for (int i = 0; i < clients; ++i) sockets.push_back(Connect(Port, SOCK_NONBLOCK));
   const std::string request = "GET /api/status HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
   std::vector<pollfd> polls;
   for (const UniqueFd& fd : sockets) polls.push_back({fd.Get(), POLLOUT, 0});
@@ -196,20 +182,8 @@ TEST_F(ServerTest, TokenIsAskedOfEveryRequest) {
       {"wrong bearer", "Authorization: Bearer 0123456789abcdef-statioN\r\n", 401},
       {"longer bearer", "Authorization: Bearer " + token + "x\r\n", 401},
       {"its beginning", "Authorization: Bearer 0123456789abcdef\r\n", 401},
-      {"basic with the token as password", "Authorization: Basic " + [&] {
-         std::string pair = "operator:" + token, out;   // base64 by hand, as a browser sends it
-         const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-         for (std::size_t i = 0; i < pair.size(); i += 3) {
-           const unsigned v = static_cast<unsigned char>(pair[i]) << 16 |
-                              (i + 1 < pair.size() ? static_cast<unsigned char>(pair[i + 1]) << 8 : 0) |
-                              (i + 2 < pair.size() ? static_cast<unsigned char>(pair[i + 2]) : 0);
-           out += a[v >> 18 & 63];
-           out += a[v >> 12 & 63];
-           out += i + 1 < pair.size() ? a[v >> 6 & 63] : '=';
-           out += i + 2 < pair.size() ? a[v & 63] : '=';
-         }
-         return out;
-       }() + "\r\n", 200},
+      // "operator:" and the token in base64, as a browser sends them.
+      {"basic with the token as password", "Authorization: Basic b3BlcmF0b3I6MDEyMzQ1Njc4OWFiY2RlZi1zdGF0aW9u\r\n", 200},
       {"basic without it", "Authorization: Basic b3BlcmF0b3I6c2VjcmV0\r\n", 401},
   };
   for (const Row& row : rows) {
